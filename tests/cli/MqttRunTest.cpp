@@ -19,6 +19,8 @@
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
+#include <map>
+#include <sstream>
 #include <vector>
 
 #include "ProgramRun.h"
@@ -119,8 +121,8 @@ public:
     start();
   }
   void start() {
-    program_ = std::make_unique<Program>(dir_.path(), std::vector<std::string>{"mosquitto", "-c", "broker.conf"},
-                                         dir_.file("broker.log"));
+    program_ = std::make_unique<Program>(
+        dir_.path(), std::vector<std::string>{"mosquitto", "-c", "broker.conf"}, dir_.file("broker.log"));
     ready_ = waitFor([&] { return accepts(port_); });
   }
   void stop() { program_->stop(); }
@@ -190,8 +192,8 @@ bool has(const TempDir& dir, const std::string& file, const std::string& part) {
 
 std::vector<std::string> subscriber(const Broker& broker, const std::string& topic,
                                     const std::vector<std::string>& extra = {}) {
-  std::vector<std::string> argv{"mosquitto_sub", "-h", "127.0.0.1", "-p", std::to_string(broker.port()), "-v",
-                                "-t", topic};
+  std::vector<std::string> argv{
+      "mosquitto_sub", "-h", "127.0.0.1", "-p", std::to_string(broker.port()), "-v", "-t", topic};
   argv.insert(argv.end(), extra.begin(), extra.end());
   return argv;
 }
@@ -234,13 +236,14 @@ TEST(MqttRun, TopicsPayloadsRetainedDiscoveryAndOfflineAtTheStop) {
   Program sub(dir.path(), subscriber(broker, "baromon/#"), dir.file("sub.txt"));
   ASSERT_TRUE(waitFor([&] { return has(dir, "broker.log", "New client connected"); }));
   Barograph barograph;
-  BaromonChild monitor(dir.path(), {"--headless", "--port", barograph.portArgument(), "--mqtt", broker.url(),
-                                    "--station", "quay"},
-                       dir.file("stderr.txt"));
+  BaromonChild monitor(
+      dir.path(),
+      {"--headless", "--port", barograph.portArgument(), "--mqtt", broker.url(), "--station", "quay"},
+      dir.file("stderr.txt"));
   ASSERT_TRUE(barograph.serve());
   const std::vector<std::string> expected{
-      "baromon/quay/status online\n",    "baromon/quay/pressure 998.60\n", "baromon/quay/tendency1h 1.2\n",
-      "baromon/quay/tendency3h 3.5\n",   "baromon/quay/tendency6h 0.0\n",  "baromon/quay/alarm OFF\n",
+      "baromon/quay/status online\n",  "baromon/quay/pressure 998.60\n", "baromon/quay/tendency1h 1.2\n",
+      "baromon/quay/tendency3h 3.5\n", "baromon/quay/tendency6h 0.0\n",  "baromon/quay/alarm OFF\n",
       "baromon/quay/variation 0.0\n",
   };
   for (const auto& line : expected) {
@@ -262,7 +265,8 @@ TEST(MqttRun, TopicsPayloadsRetainedDiscoveryAndOfflineAtTheStop) {
   EXPECT_NE(retained.out.find("baromon/quay/status offline"), std::string::npos) << retained.out;
   dir.write("retained.txt", retained.out);
   dir.write("check.py", kDiscoveryCheck);
-  const auto checked = runCommand("python3 " + dir.file("check.py") + " < " + dir.file("retained.txt") + " 2>&1");
+  const auto checked =
+      runCommand("python3 " + dir.file("check.py") + " < " + dir.file("retained.txt") + " 2>&1");
   EXPECT_EQ(checked.out, "configs 7\n") << retained.out;
 }
 
@@ -278,7 +282,8 @@ TEST(MqttRun, AKilledLoggerLeavesItsLastWillOffline) {
                        dir.file("stderr.txt"));
   ASSERT_TRUE(waitFor([&] { return has(dir, "sub.txt", "status online\n"); })) << dir.read("stderr.txt");
   EXPECT_EQ(monitor.stop(SIGKILL), 1000 + SIGKILL);
-  EXPECT_TRUE(waitFor([&] { return has(dir, "sub.txt", "baromon/quay/status offline\n"); })) << dir.read("sub.txt");
+  EXPECT_TRUE(waitFor([&] { return has(dir, "sub.txt", "baromon/quay/status offline\n"); }))
+      << dir.read("sub.txt");
 }
 
 TEST(MqttRun, TlsWithTheGivenCaAndRefusedWithoutIt) {
@@ -296,19 +301,21 @@ TEST(MqttRun, TlsWithTheGivenCaAndRefusedWithoutIt) {
   ASSERT_EQ(runCommand(make + " >/dev/null 2>&1").status, 0);
   Broker broker(dir, "allow_anonymous true\ncafile ca.crt\ncertfile server.crt\nkeyfile server.key\n");
   ASSERT_TRUE(broker.ready()) << dir.read("broker.log");
-  Program sub(dir.path(), subscriber(broker, "baromon/#", {"--cafile", dir.file("ca.crt")}), dir.file("sub.txt"));
+  Program sub(dir.path(), subscriber(broker, "baromon/#", {"--cafile", dir.file("ca.crt")}),
+              dir.file("sub.txt"));
 
   {
     // The system's store does not know the test's CA: no connection, said on standard error.
     BaromonChild stranger(dir.path(), {"--headless", "--mqtt", broker.url("mqtts"), "--station", "stranger"},
                           dir.file("stranger.txt"));
-    EXPECT_TRUE(waitFor([&] { return has(dir, "stranger.txt", "not reachable"); })) << dir.read("stranger.txt");
+    EXPECT_TRUE(waitFor([&] { return has(dir, "stranger.txt", "not reachable"); }))
+        << dir.read("stranger.txt");
   }
   TempDir second; // a directory of its own: the first logger's lock may still be let go
-  BaromonChild monitor(second.path(),
-                       {"--headless", "--mqtt", broker.url("mqtts"), "--mqtt-ca", dir.file("ca.crt"), "--station",
-                        "quay"},
-                       dir.file("stderr.txt"));
+  BaromonChild monitor(
+      second.path(),
+      {"--headless", "--mqtt", broker.url("mqtts"), "--mqtt-ca", dir.file("ca.crt"), "--station", "quay"},
+      dir.file("stderr.txt"));
   EXPECT_TRUE(waitFor([&] { return has(dir, "sub.txt", "baromon/quay/status online\n"); }))
       << dir.read("stderr.txt") << dir.read("broker.log");
   EXPECT_FALSE(has(dir, "sub.txt", "baromon/stranger/"));
@@ -320,14 +327,17 @@ TEST(MqttRun, AWrongPasswordIsRefusedWithAClearMessageTheFilesPasswordLogsIn) {
     GTEST_SKIP() << "mosquitto or mosquitto-clients not installed";
   }
   TempDir dir;
-  ASSERT_EQ(runCommand("mosquitto_passwd -b -c " + dir.file("passwords") + " logger 's3cret:x' 2>&1").status, 0);
+  ASSERT_EQ(runCommand("mosquitto_passwd -b -c " + dir.file("passwords") + " logger 's3cret:x' 2>&1").status,
+            0);
   Broker broker(dir, "allow_anonymous false\npassword_file passwords\n");
   ASSERT_TRUE(broker.ready()) << dir.read("broker.log");
-  Program sub(dir.path(), subscriber(broker, "baromon/#", {"-u", "logger", "-P", "s3cret:x"}), dir.file("sub.txt"));
+  Program sub(dir.path(), subscriber(broker, "baromon/#", {"-u", "logger", "-P", "s3cret:x"}),
+              dir.file("sub.txt"));
   {
     BaromonChild wrong(dir.path(),
-                       {"--headless", "--mqtt", "mqtt://logger:nope@127.0.0.1:" + std::to_string(broker.port()),
-                        "--station", "wrong"},
+                       {"--headless", "--mqtt",
+                        "mqtt://logger:nope@127.0.0.1:" + std::to_string(broker.port()), "--station",
+                        "wrong"},
                        dir.file("wrong.txt"));
     EXPECT_TRUE(waitFor([&] { return has(dir, "wrong.txt", "refused the login of user 'logger'"); }))
         << dir.read("wrong.txt");
@@ -344,8 +354,102 @@ TEST(MqttRun, AWrongPasswordIsRefusedWithAClearMessageTheFilesPasswordLogsIn) {
                        {"--headless", "--mqtt", "mqtt://logger@127.0.0.1:" + std::to_string(broker.port()),
                         "--mqtt-password-file", second.file("pw"), "--station", "quay"},
                        dir.file("stderr.txt"), {"BAROMON_MQTT_PASSWORD=not-this-one"});
-  EXPECT_TRUE(waitFor([&] { return has(dir, "sub.txt", "baromon/quay/status online\n"); })) << dir.read("stderr.txt");
+  EXPECT_TRUE(waitFor([&] { return has(dir, "sub.txt", "baromon/quay/status online\n"); }))
+      << dir.read("stderr.txt");
   EXPECT_EQ(monitor.stop(SIGTERM), 0);
+}
+
+// "000003 09.12.2026 05:35 ..." -> "2026-12-09T05:35:00Z"; every record of the log in order.
+std::vector<std::string> logTimes(const std::string& log) {
+  std::vector<std::string> out;
+  for (std::size_t at = 0; at + 80 <= log.size(); at += 80) {
+    const std::string r = log.substr(at, 80);
+    out.push_back(r.substr(13, 4) + "-" + r.substr(10, 2) + "-" + r.substr(7, 2) + "T" + r.substr(18, 5) +
+                  ":00Z");
+  }
+  return out;
+}
+
+// The records a subscriber received, in order of arrival. A record may come twice (QoS 1
+// is at least once: an acknowledgement lost with the broker): then as the very same message,
+// which a consumer knows by its time; it is kept once here.
+struct Received {
+  std::vector<std::string> times;
+  bool sameWhenTwice = true;
+};
+
+Received publishedRecords(const std::string& text) {
+  Received out;
+  std::map<std::string, std::string> byTime;
+  std::istringstream lines(text);
+  for (std::string line; std::getline(lines, line);) {
+    const auto at = line.find("\"time\":\"");
+    if (at == std::string::npos) {
+      continue;
+    }
+    const std::string time = line.substr(at + 8, 20);
+    const auto [it, fresh] = byTime.emplace(time, line);
+    if (fresh) {
+      out.times.push_back(time);
+    } else if (it->second != line) {
+      out.sameWhenTwice = false;
+    }
+  }
+  return out;
+}
+
+// The broker stopped for fifteen minutes of the logger's (fast) clock: the records made
+// meanwhile reach a subscriber afterwards, each once and in order, and monitor.err has one
+// event for the loss and one for the return.
+TEST(MqttRun, RecordsMadeWhileTheBrokerIsAwayArriveAfterwardsInOrder) {
+  if (!haveBroker()) {
+    GTEST_SKIP() << "mosquitto or mosquitto-clients not installed";
+  }
+  TempDir dir;
+  Broker broker(dir, "allow_anonymous true\npersistence true\npersistence_location ./\n");
+  ASSERT_TRUE(broker.ready()) << dir.read("broker.log");
+  // A subscriber with a session the broker keeps, so nothing is missed while it reconnects.
+  const auto recordSubscriber = subscriber(broker, "baromon/quay/record", {"-c", "-i", "records", "-q", "1"});
+  auto sub = std::make_unique<Program>(dir.path(), recordSubscriber, dir.file("sub.txt"));
+  ASSERT_TRUE(waitFor([&] { return has(dir, "broker.log", "as records"); })) << dir.read("broker.log");
+
+  // A hundred times as fast, ten seconds before a boundary: a record every 3 s.
+  const std::time_t now = std::time(nullptr);
+  const std::time_t start = (now / 300 + 1) * 300 - 10;
+  Barograph barograph;
+  BaromonChild monitor(
+      dir.path(),
+      {"--headless", "--port", barograph.portArgument(), "--mqtt", broker.url(), "--station", "quay"},
+      dir.file("stderr.txt"), baromon::clitest::testClockEnvironment(std::to_string(start) + " 100"));
+  ASSERT_TRUE(barograph.serve());
+  ASSERT_TRUE(waitFor([&] { return publishedRecords(dir.read("sub.txt")).times.size() >= 1; }, 30s))
+      << dir.read("stderr.txt");
+
+  broker.stop();
+  sub.reset();
+  const std::size_t before = dir.read("monitor.txt").size() / 80;
+  ASSERT_TRUE(waitFor([&] { return dir.read("monitor.txt").size() / 80 >= before + 3; }, 30s));
+  broker.start();
+  ASSERT_TRUE(broker.ready());
+  sub = std::make_unique<Program>(dir.path(), recordSubscriber, dir.file("sub.txt"));
+
+  const std::size_t made = before + 3;
+  ASSERT_TRUE(waitFor([&] { return publishedRecords(dir.read("sub.txt")).times.size() >= made; }, 40s))
+      << dir.read("sub.txt") << dir.read("stderr.txt");
+  const auto logged = logTimes(dir.read("monitor.txt"));
+  const Received published = publishedRecords(dir.read("sub.txt"));
+  ASSERT_GE(logged.size(), made);
+  EXPECT_EQ(
+      std::vector<std::string>(published.times.begin(), published.times.begin() + static_cast<long>(made)),
+      std::vector<std::string>(logged.begin(), logged.begin() + static_cast<long>(made)));
+  for (std::size_t i = 1; i < published.times.size(); ++i) {
+    EXPECT_LT(published.times[i - 1], published.times[i]) << "out of order";
+  }
+  EXPECT_TRUE(published.sameWhenTwice) << dir.read("sub.txt");
+  EXPECT_EQ(monitor.stop(SIGTERM), 0);
+  const std::string events = dir.read("monitor.err");
+  EXPECT_EQ(count(events, "event # 75 "), 1u) << events;
+  EXPECT_EQ(count(events, "event # 76 "), 1u) << events;
 }
 
 } // namespace

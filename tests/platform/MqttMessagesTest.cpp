@@ -13,8 +13,8 @@ using baromon::platform::discoveryConfigs;
 using baromon::platform::hundredthsText;
 using baromon::platform::parseBrokerUrl;
 using baromon::platform::ReadingGate;
-using baromon::platform::RecordQueue;
 using baromon::platform::recordJson;
+using baromon::platform::RecordQueue;
 using baromon::platform::TelemetryReading;
 using baromon::platform::TelemetryRecord;
 using baromon::platform::tenthsText;
@@ -63,9 +63,10 @@ TEST(BrokerUrl, Ipv6Addresses) {
 }
 
 TEST(BrokerUrl, MalformedOnesAreRefusedWithAReason) {
-  for (const char* url : {"", "tcp://host", "mqtt://", "mqtt://host:0", "mqtt://host:65536", "mqtt://host:12a",
-                          "mqtt://host:", "mqtt://::1:1883", "mqtt://[::1", "mqtt://[::1]x", "mqtt://host/topic",
-                          "mqtt://:pw@host", "mqtt://u:%zz@host", "mqtt://u:%4@host", "mqtt://u@"}) {
+  for (const char* url :
+       {"", "tcp://host", "mqtt://", "mqtt://host:0", "mqtt://host:65536", "mqtt://host:12a",
+        "mqtt://host:", "mqtt://::1:1883", "mqtt://[::1", "mqtt://[::1]x", "mqtt://host/topic",
+        "mqtt://:pw@host", "mqtt://u:%zz@host", "mqtt://u:%4@host", "mqtt://u@"}) {
     std::string error;
     EXPECT_FALSE(parseBrokerUrl(url, error).has_value()) << url;
     EXPECT_FALSE(error.empty()) << url;
@@ -133,9 +134,10 @@ TEST(RecordMessage, JsonNamedByItsTimeWithEscapedStation) {
   r.tendency1h = -3;
   r.tendency3h = 52;
   r.variation = 4;
-  EXPECT_EQ(recordJson("quay \"3\"", r),
-            "{\"time\":\"2026-12-09T05:35:00Z\",\"station\":\"quay \\\"3\\\"\",\"counter\":12,\"pressure\":988.10,"
-            "\"tendency1h\":-0.3,\"tendency3h\":5.2,\"variation\":0.4}");
+  EXPECT_EQ(
+      recordJson("quay \"3\"", r),
+      "{\"time\":\"2026-12-09T05:35:00Z\",\"station\":\"quay \\\"3\\\"\",\"counter\":12,\"pressure\":988.10,"
+      "\"tendency1h\":-0.3,\"tendency3h\":5.2,\"variation\":0.4}");
 }
 
 TEST(Discovery, OneRetainedConfigPerSensorWithTheHubsFields) {
