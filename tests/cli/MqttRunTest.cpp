@@ -3,7 +3,6 @@
 // and records held while the broker is away.
 #include <gtest/gtest.h>
 
-#include <arpa/inet.h>
 #include <atomic>
 #include <chrono>
 #include <csignal>
@@ -11,8 +10,6 @@
 #include <cstdlib>
 #include <ctime>
 #include <fcntl.h>
-#include <netinet/in.h>
-#include <poll.h>
 #include <pwd.h>
 #include <string>
 #include <sys/socket.h>
@@ -25,6 +22,7 @@
 
 #include "MqttBroker.h"
 #include "ProgramRun.h"
+#include "support/Loopback.h"
 #include "support/TempDir.h"
 #include "support/WaitFor.h"
 
@@ -32,8 +30,8 @@ namespace {
 
 using baromon::clitest::BaromonChild;
 using baromon::clitest::Broker;
+using baromon::clitest::count;
 using baromon::clitest::haveBroker;
-using baromon::clitest::loopbackListener;
 using baromon::clitest::Program;
 using baromon::clitest::runCommand;
 using baromon::fakes::TempDir;
@@ -43,49 +41,32 @@ using namespace std::chrono_literals;
 // The barograph on a network port the logger connects to: one sentence every 100 ms.
 class Barograph {
 public:
-  Barograph() { listener_ = loopbackListener(port_); }
   ~Barograph() {
     running_ = false;
     if (thread_.joinable()) {
       thread_.join();
     }
-    ::close(listener_);
   }
-  std::string portArgument() const { return "2=tcp://127.0.0.1:" + std::to_string(port_); }
+  std::string portArgument() const { return source_.where(); }
   // Waits for the logger's connection and sends from a thread until the end.
   bool serve() {
-    pollfd p{listener_, POLLIN, 0};
-    if (::poll(&p, 1, 20000) != 1) {
+    if (!source_.accept()) {
       return false;
     }
-    const int device = ::accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
-    if (device < 0) {
-      return false;
-    }
-    thread_ = std::thread([this, device] {
+    thread_ = std::thread([this] {
       const std::string pxdr = "$PXDR,0998.60,52684,+01.2,+03.5,-0300,0995.40\r\n";
-      while (running_ && ::send(device, pxdr.data(), pxdr.size(), MSG_NOSIGNAL) > 0) {
+      while (running_ && source_.send(pxdr)) {
         std::this_thread::sleep_for(100ms);
       }
-      ::close(device);
     });
     return true;
   }
 
 private:
-  int listener_ = -1;
-  int port_ = 0;
+  baromon::fakes::TcpSource source_;
   std::atomic<bool> running_{true};
   std::thread thread_;
 };
-
-std::size_t count(const std::string& text, const std::string& part) {
-  std::size_t n = 0;
-  for (auto at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) {
-    ++n;
-  }
-  return n;
-}
 
 bool has(const TempDir& dir, const std::string& file, const std::string& part) {
   return dir.read(file).find(part) != std::string::npos;
@@ -138,139 +119,6 @@ assert len(devices) == 1, devices
 print("configs", seen)
 )";
 
-TEST(MqttRun, TopicsPayloadsRetainedDiscoveryAndOfflineAtTheStop) {
-  if (!haveBroker()) {
-    GTEST_SKIP() << "mosquitto or mosquitto-clients not installed";
-  }
-  TempDir dir;
-  Broker broker(dir, "allow_anonymous true\n");
-  ASSERT_TRUE(broker.ready()) << dir.read("broker.log");
-  Program sub(dir.path(), subscriber(broker, "baromon/#"), dir.file("sub.txt"));
-  ASSERT_TRUE(waitFor([&] { return has(dir, "broker.log", "New client connected"); }));
-  Barograph barograph;
-  BaromonChild monitor(
-      dir.path(),
-      {"--headless", "--port", barograph.portArgument(), "--mqtt", broker.url(), "--station", "quay"},
-      dir.file("stderr.txt"));
-  ASSERT_TRUE(barograph.serve());
-  const std::vector<std::string> expected{
-      "baromon/quay/status online\n",  "baromon/quay/pressure 998.60\n", "baromon/quay/tendency1h 1.2\n",
-      "baromon/quay/tendency3h 3.5\n", "baromon/quay/tendency6h 0.0\n",  "baromon/quay/alarm OFF\n",
-      "baromon/quay/variation 0.0\n",
-  };
-  for (const auto& line : expected) {
-    EXPECT_TRUE(waitFor([&] { return has(dir, "sub.txt", line); })) << line << dir.read("sub.txt");
-  }
-  // Five sentences a second of one pressure: the value goes once, not again within the minute.
-  std::this_thread::sleep_for(2500ms);
-  EXPECT_EQ(count(dir.read("sub.txt"), "baromon/quay/pressure "), 1u) << dir.read("sub.txt");
-
-  EXPECT_EQ(monitor.stop(SIGTERM), 0) << dir.read("stderr.txt");
-  EXPECT_TRUE(waitFor([&] { return has(dir, "sub.txt", "baromon/quay/status offline\n"); }));
-
-  // What a hub that connects later finds: the configurations, the alarm and the status.
-  const auto retained = runCommand("mosquitto_sub -h 127.0.0.1 -p " + std::to_string(broker.port()) +
-                                   " -v --retained-only -W 5 -C 10 -t 'homeassistant/sensor/+/config'"
-                                   " -t 'homeassistant/binary_sensor/+/config' -t baromon/quay/alarm"
-                                   " -t baromon/quay/status");
-  EXPECT_NE(retained.out.find("baromon/quay/alarm OFF"), std::string::npos) << retained.out;
-  EXPECT_NE(retained.out.find("baromon/quay/status offline"), std::string::npos) << retained.out;
-  dir.write("retained.txt", retained.out);
-  dir.write("check.py", kDiscoveryCheck);
-  const auto checked =
-      runCommand("python3 " + dir.file("check.py") + " < " + dir.file("retained.txt") + " 2>&1");
-  EXPECT_EQ(checked.out, "configs 8\n") << retained.out;
-}
-
-TEST(MqttRun, AKilledLoggerLeavesItsLastWillOffline) {
-  if (!haveBroker()) {
-    GTEST_SKIP() << "mosquitto or mosquitto-clients not installed";
-  }
-  TempDir dir;
-  Broker broker(dir, "allow_anonymous true\n");
-  ASSERT_TRUE(broker.ready()) << dir.read("broker.log");
-  Program sub(dir.path(), subscriber(broker, "baromon/quay/status"), dir.file("sub.txt"));
-  BaromonChild monitor(dir.path(), {"--headless", "--mqtt", broker.url(), "--station", "quay"},
-                       dir.file("stderr.txt"));
-  ASSERT_TRUE(waitFor([&] { return has(dir, "sub.txt", "status online\n"); })) << dir.read("stderr.txt");
-  EXPECT_EQ(monitor.stop(SIGKILL), 1000 + SIGKILL);
-  EXPECT_TRUE(waitFor([&] { return has(dir, "sub.txt", "baromon/quay/status offline\n"); }))
-      << dir.read("sub.txt");
-}
-
-TEST(MqttRun, TlsWithTheGivenCaAndRefusedWithoutIt) {
-  if (!haveBroker() || std::system("command -v openssl >/dev/null") != 0) {
-    GTEST_SKIP() << "mosquitto, mosquitto-clients or openssl not installed";
-  }
-  TempDir dir;
-  dir.write("ext.cnf", "subjectAltName=IP:127.0.0.1\n");
-  const std::string make =
-      "cd " + dir.path() +
-      " && openssl req -x509 -newkey rsa:2048 -nodes -keyout ca.key -out ca.crt -days 2 -subj /CN=test-ca"
-      " && openssl req -newkey rsa:2048 -nodes -keyout server.key -out server.csr -subj /CN=127.0.0.1"
-      " && openssl x509 -req -in server.csr -CA ca.crt -CAkey ca.key -CAcreateserial -out server.crt -days 2"
-      " -extfile ext.cnf";
-  ASSERT_EQ(runCommand(make + " >/dev/null 2>&1").status, 0);
-  Broker broker(dir, "allow_anonymous true\ncafile ca.crt\ncertfile server.crt\nkeyfile server.key\n");
-  ASSERT_TRUE(broker.ready()) << dir.read("broker.log");
-  Program sub(dir.path(), subscriber(broker, "baromon/#", {"--cafile", dir.file("ca.crt")}),
-              dir.file("sub.txt"));
-
-  {
-    // The system's store does not know the test's CA: no connection, said on standard error.
-    BaromonChild stranger(dir.path(), {"--headless", "--mqtt", broker.url("mqtts"), "--station", "stranger"},
-                          dir.file("stranger.txt"));
-    EXPECT_TRUE(waitFor([&] { return has(dir, "stranger.txt", "not reachable"); }))
-        << dir.read("stranger.txt");
-  }
-  TempDir second; // a directory of its own: the first logger's lock may still be let go
-  BaromonChild monitor(
-      second.path(),
-      {"--headless", "--mqtt", broker.url("mqtts"), "--mqtt-ca", dir.file("ca.crt"), "--station", "quay"},
-      dir.file("stderr.txt"));
-  EXPECT_TRUE(waitFor([&] { return has(dir, "sub.txt", "baromon/quay/status online\n"); }))
-      << dir.read("stderr.txt") << dir.read("broker.log");
-  EXPECT_FALSE(has(dir, "sub.txt", "baromon/stranger/"));
-  EXPECT_EQ(monitor.stop(SIGTERM), 0);
-}
-
-TEST(MqttRun, AWrongPasswordIsRefusedWithAClearMessageTheFilesPasswordLogsIn) {
-  if (!haveBroker()) {
-    GTEST_SKIP() << "mosquitto or mosquitto-clients not installed";
-  }
-  TempDir dir;
-  ASSERT_EQ(runCommand("mosquitto_passwd -b -c " + dir.file("passwords") + " logger 's3cret:x' 2>&1").status,
-            0);
-  Broker broker(dir, "allow_anonymous false\npassword_file passwords\n");
-  ASSERT_TRUE(broker.ready()) << dir.read("broker.log");
-  Program sub(dir.path(), subscriber(broker, "baromon/#", {"-u", "logger", "-P", "s3cret:x"}),
-              dir.file("sub.txt"));
-  {
-    BaromonChild wrong(dir.path(),
-                       {"--headless", "--mqtt",
-                        "mqtt://logger:nope@127.0.0.1:" + std::to_string(broker.port()), "--station",
-                        "wrong"},
-                       dir.file("wrong.txt"));
-    EXPECT_TRUE(waitFor([&] { return has(dir, "wrong.txt", "refused the login of user 'logger'"); }))
-        << dir.read("wrong.txt");
-    EXPECT_TRUE(has(dir, "wrong.txt", "wrong user name or password"));
-    EXPECT_EQ(wrong.stop(SIGTERM), 0);
-  }
-  EXPECT_FALSE(has(dir, "sub.txt", "baromon/wrong/"));
-  // One message, not one per attempt.
-  EXPECT_EQ(count(dir.read("wrong.txt"), "refused the login"), 1u) << dir.read("wrong.txt");
-
-  TempDir second;
-  second.write("pw", "s3cret:x\n");
-  BaromonChild monitor(second.path(),
-                       {"--headless", "--mqtt", "mqtt://logger@127.0.0.1:" + std::to_string(broker.port()),
-                        "--mqtt-password-file", second.file("pw"), "--station", "quay"},
-                       dir.file("stderr.txt"), {"BAROMON_MQTT_PASSWORD=not-this-one"});
-  EXPECT_TRUE(waitFor([&] { return has(dir, "sub.txt", "baromon/quay/status online\n"); }))
-      << dir.read("stderr.txt");
-  EXPECT_EQ(monitor.stop(SIGTERM), 0);
-}
-
 // "000003 09.12.2026 05:35 ..." -> "2026-12-09T05:35:00Z"; every record of the log in order.
 std::vector<std::string> logTimes(const std::string& log) {
   std::vector<std::string> out;
@@ -310,14 +158,160 @@ Received publishedRecords(const std::string& text) {
   return out;
 }
 
+// Each test in a directory of its own with a broker of its own; skipped where mosquitto
+// is missing.
+class MqttRun : public ::testing::Test {
+protected:
+  void SetUp() override {
+    if (!haveBroker()) {
+      GTEST_SKIP() << "mosquitto or mosquitto-clients not installed";
+    }
+  }
+  // The logger reading the barograph and publishing to `broker` as the station "quay".
+  void startLogger(const Broker& broker, const std::vector<std::string>& environment) {
+    logger = std::make_unique<BaromonChild>(dir.path(),
+                                            std::vector<std::string>{"--headless", "--port",
+                                                                     barograph.portArgument(), "--mqtt",
+                                                                     broker.url(), "--station", "quay"},
+                                            dir.file("stderr.txt"), environment);
+    ASSERT_TRUE(barograph.serve());
+  }
+  // The same a hundred times as fast from ten seconds before a boundary (a record every
+  // 3 s), once its first record has reached the subscriber writing sub.txt.
+  void startFastLogger(const Broker& broker) {
+    const std::time_t start = (std::time(nullptr) / 300 + 1) * 300 - 10;
+    startLogger(broker, baromon::clitest::testClockEnvironment(std::to_string(start) + " 100"));
+    ASSERT_TRUE(waitFor([&] { return publishedRecords(dir.read("sub.txt")).times.size() >= 1; }, 30s))
+        << dir.read("stderr.txt");
+  }
+
+  TempDir dir;
+  Barograph barograph;
+  std::unique_ptr<BaromonChild> logger; // started by startLogger
+};
+
+TEST_F(MqttRun, TopicsPayloadsRetainedDiscoveryAndOfflineAtTheStop) {
+  Broker broker(dir, "allow_anonymous true\n");
+  ASSERT_TRUE(broker.ready()) << dir.read("broker.log");
+  Program sub(dir.path(), subscriber(broker, "baromon/#"), dir.file("sub.txt"));
+  ASSERT_TRUE(waitFor([&] { return has(dir, "broker.log", "New client connected"); }));
+  ASSERT_NO_FATAL_FAILURE(startLogger(broker, {}));
+  const std::vector<std::string> expected{
+      "baromon/quay/status online\n",  "baromon/quay/pressure 998.60\n", "baromon/quay/tendency1h 1.2\n",
+      "baromon/quay/tendency3h 3.5\n", "baromon/quay/tendency6h 0.0\n",  "baromon/quay/alarm OFF\n",
+      "baromon/quay/variation 0.0\n",
+  };
+  for (const auto& line : expected) {
+    EXPECT_TRUE(waitFor([&] { return has(dir, "sub.txt", line); })) << line << dir.read("sub.txt");
+  }
+  // Five sentences a second of one pressure: the value goes once, not again within the minute.
+  std::this_thread::sleep_for(2500ms);
+  EXPECT_EQ(count(dir.read("sub.txt"), "baromon/quay/pressure "), 1u) << dir.read("sub.txt");
+
+  EXPECT_EQ(logger->stop(SIGTERM), 0) << dir.read("stderr.txt");
+  EXPECT_TRUE(waitFor([&] { return has(dir, "sub.txt", "baromon/quay/status offline\n"); }));
+
+  // What a hub that connects later finds: the configurations, the alarm and the status.
+  const auto retained = runCommand("mosquitto_sub -h 127.0.0.1 -p " + std::to_string(broker.port()) +
+                                   " -v --retained-only -W 5 -C 10 -t 'homeassistant/sensor/+/config'"
+                                   " -t 'homeassistant/binary_sensor/+/config' -t baromon/quay/alarm"
+                                   " -t baromon/quay/status");
+  EXPECT_NE(retained.out.find("baromon/quay/alarm OFF"), std::string::npos) << retained.out;
+  EXPECT_NE(retained.out.find("baromon/quay/status offline"), std::string::npos) << retained.out;
+  dir.write("retained.txt", retained.out);
+  dir.write("check.py", kDiscoveryCheck);
+  const auto checked =
+      runCommand("python3 " + dir.file("check.py") + " < " + dir.file("retained.txt") + " 2>&1");
+  EXPECT_EQ(checked.out, "configs 8\n") << retained.out;
+}
+
+TEST_F(MqttRun, AKilledLoggerLeavesItsLastWillOffline) {
+  Broker broker(dir, "allow_anonymous true\n");
+  ASSERT_TRUE(broker.ready()) << dir.read("broker.log");
+  Program sub(dir.path(), subscriber(broker, "baromon/quay/status"), dir.file("sub.txt"));
+  BaromonChild monitor(dir.path(), {"--headless", "--mqtt", broker.url(), "--station", "quay"},
+                       dir.file("stderr.txt"));
+  ASSERT_TRUE(waitFor([&] { return has(dir, "sub.txt", "status online\n"); })) << dir.read("stderr.txt");
+  EXPECT_EQ(monitor.stop(SIGKILL), 1000 + SIGKILL);
+  EXPECT_TRUE(waitFor([&] { return has(dir, "sub.txt", "baromon/quay/status offline\n"); }))
+      << dir.read("sub.txt");
+}
+
+TEST_F(MqttRun, TlsWithTheGivenCaAndRefusedWithoutIt) {
+  if (std::system("command -v openssl >/dev/null") != 0) {
+    GTEST_SKIP() << "openssl not installed";
+  }
+  dir.write("ext.cnf", "subjectAltName=IP:127.0.0.1\n");
+  const std::string make =
+      "cd " + dir.path() +
+      " && openssl req -x509 -newkey rsa:2048 -nodes -keyout ca.key -out ca.crt -days 2 -subj /CN=test-ca"
+      " && openssl req -newkey rsa:2048 -nodes -keyout server.key -out server.csr -subj /CN=127.0.0.1"
+      " && openssl x509 -req -in server.csr -CA ca.crt -CAkey ca.key -CAcreateserial -out server.crt -days 2"
+      " -extfile ext.cnf";
+  ASSERT_EQ(runCommand(make + " >/dev/null 2>&1").status, 0);
+  Broker broker(dir, "allow_anonymous true\ncafile ca.crt\ncertfile server.crt\nkeyfile server.key\n");
+  ASSERT_TRUE(broker.ready()) << dir.read("broker.log");
+  Program sub(dir.path(), subscriber(broker, "baromon/#", {"--cafile", dir.file("ca.crt")}),
+              dir.file("sub.txt"));
+
+  {
+    // The system's store does not know the test's CA: no connection, said on standard error.
+    BaromonChild stranger(dir.path(), {"--headless", "--mqtt", broker.url("mqtts"), "--station", "stranger"},
+                          dir.file("stranger.txt"));
+    EXPECT_TRUE(waitFor([&] { return has(dir, "stranger.txt", "not reachable"); }))
+        << dir.read("stranger.txt");
+  }
+  TempDir second; // a directory of its own: the first logger's lock may still be let go
+  BaromonChild monitor(
+      second.path(),
+      {"--headless", "--mqtt", broker.url("mqtts"), "--mqtt-ca", dir.file("ca.crt"), "--station", "quay"},
+      dir.file("stderr.txt"));
+  EXPECT_TRUE(waitFor([&] { return has(dir, "sub.txt", "baromon/quay/status online\n"); }))
+      << dir.read("stderr.txt") << dir.read("broker.log");
+  EXPECT_FALSE(has(dir, "sub.txt", "baromon/stranger/"));
+  EXPECT_EQ(monitor.stop(SIGTERM), 0);
+}
+
+TEST_F(MqttRun, AWrongPasswordIsRefusedWithAClearMessageTheFilesPasswordLogsIn) {
+  ASSERT_EQ(runCommand("mosquitto_passwd -b -c " + dir.file("passwords") + " logger 's3cret:x' 2>&1").status,
+            0);
+  Broker broker(dir, "allow_anonymous false\npassword_file passwords\n");
+  ASSERT_TRUE(broker.ready()) << dir.read("broker.log");
+  Program sub(dir.path(), subscriber(broker, "baromon/#", {"-u", "logger", "-P", "s3cret:x"}),
+              dir.file("sub.txt"));
+  {
+    BaromonChild wrong(dir.path(),
+                       {"--headless", "--mqtt",
+                        "mqtt://logger:nope@127.0.0.1:" + std::to_string(broker.port()), "--station",
+                        "wrong"},
+                       dir.file("wrong.txt"));
+    EXPECT_TRUE(waitFor([&] { return has(dir, "wrong.txt", "refused the login of user 'logger'"); }))
+        << dir.read("wrong.txt");
+    EXPECT_TRUE(has(dir, "wrong.txt", "wrong user name or password"));
+    // The broker's answer can come before the start is done; a stop is taken from then on.
+    EXPECT_TRUE(waitFor([&] { return has(dir, "wrong.txt", "baromon: reading "); })) << dir.read("wrong.txt");
+    EXPECT_EQ(wrong.stop(SIGTERM), 0);
+  }
+  EXPECT_FALSE(has(dir, "sub.txt", "baromon/wrong/"));
+  // One message, not one per attempt.
+  EXPECT_EQ(count(dir.read("wrong.txt"), "refused the login"), 1u) << dir.read("wrong.txt");
+
+  TempDir second;
+  second.write("pw", "s3cret:x\n");
+  BaromonChild monitor(second.path(),
+                       {"--headless", "--mqtt", "mqtt://logger@127.0.0.1:" + std::to_string(broker.port()),
+                        "--mqtt-password-file", second.file("pw"), "--station", "quay"},
+                       dir.file("stderr.txt"), {"BAROMON_MQTT_PASSWORD=not-this-one"});
+  EXPECT_TRUE(waitFor([&] { return has(dir, "sub.txt", "baromon/quay/status online\n"); }))
+      << dir.read("stderr.txt");
+  EXPECT_TRUE(waitFor([&] { return has(dir, "stderr.txt", "baromon: reading "); })) << dir.read("stderr.txt");
+  EXPECT_EQ(monitor.stop(SIGTERM), 0);
+}
+
 // The broker stopped for fifteen minutes of the logger's (fast) clock: the records made
 // meanwhile reach a subscriber afterwards, each once and in order, and monitor.err has one
 // event for the loss and one for the return.
-TEST(MqttRun, RecordsMadeWhileTheBrokerIsAwayArriveAfterwardsInOrder) {
-  if (!haveBroker()) {
-    GTEST_SKIP() << "mosquitto or mosquitto-clients not installed";
-  }
-  TempDir dir;
+TEST_F(MqttRun, RecordsMadeWhileTheBrokerIsAwayArriveAfterwardsInOrder) {
   Broker broker(dir, "allow_anonymous true\npersistence true\npersistence_location ./\n");
   ASSERT_TRUE(broker.ready()) << dir.read("broker.log");
   // A subscriber with a session the broker keeps, so nothing is missed while it reconnects.
@@ -325,17 +319,7 @@ TEST(MqttRun, RecordsMadeWhileTheBrokerIsAwayArriveAfterwardsInOrder) {
   auto sub = std::make_unique<Program>(dir.path(), recordSubscriber, dir.file("sub.txt"));
   ASSERT_TRUE(waitFor([&] { return has(dir, "broker.log", "as records"); })) << dir.read("broker.log");
 
-  // A hundred times as fast, ten seconds before a boundary: a record every 3 s.
-  const std::time_t now = std::time(nullptr);
-  const std::time_t start = (now / 300 + 1) * 300 - 10;
-  Barograph barograph;
-  BaromonChild monitor(
-      dir.path(),
-      {"--headless", "--port", barograph.portArgument(), "--mqtt", broker.url(), "--station", "quay"},
-      dir.file("stderr.txt"), baromon::clitest::testClockEnvironment(std::to_string(start) + " 100"));
-  ASSERT_TRUE(barograph.serve());
-  ASSERT_TRUE(waitFor([&] { return publishedRecords(dir.read("sub.txt")).times.size() >= 1; }, 30s))
-      << dir.read("stderr.txt");
+  ASSERT_NO_FATAL_FAILURE(startFastLogger(broker));
 
   broker.stop();
   sub.reset();
@@ -358,7 +342,7 @@ TEST(MqttRun, RecordsMadeWhileTheBrokerIsAwayArriveAfterwardsInOrder) {
     EXPECT_LT(published.times[i - 1], published.times[i]) << "out of order";
   }
   EXPECT_TRUE(published.sameWhenTwice) << dir.read("sub.txt");
-  EXPECT_EQ(monitor.stop(SIGTERM), 0);
+  EXPECT_EQ(logger->stop(SIGTERM), 0);
   const std::string events = dir.read("monitor.err");
   EXPECT_EQ(count(events, "event # 75 "), 1u) << events;
   EXPECT_EQ(count(events, "event # 76 "), 1u) << events;
@@ -367,34 +351,21 @@ TEST(MqttRun, RecordsMadeWhileTheBrokerIsAwayArriveAfterwardsInOrder) {
 // Records still waiting when the logger is stopped go to the broker before the "offline":
 // the broker freezes (connection open, nothing acknowledged) while records pile up, the logger
 // is told to stop, the broker thaws; every record of the log arrives, in order, before offline.
-TEST(MqttRun, RecordsWaitingAtTheStopAreSentInOrderBeforeOffline) {
-  if (!haveBroker()) {
-    GTEST_SKIP() << "mosquitto or mosquitto-clients not installed";
-  }
-  TempDir dir;
+TEST_F(MqttRun, RecordsWaitingAtTheStopAreSentInOrderBeforeOffline) {
   Broker broker(dir, "allow_anonymous true\n");
   ASSERT_TRUE(broker.ready()) << dir.read("broker.log");
   Program sub(dir.path(), subscriber(broker, "baromon/quay/#", {"-q", "1"}), dir.file("sub.txt"));
   ASSERT_TRUE(waitFor([&] { return has(dir, "broker.log", "New client connected"); }));
-  const std::time_t now = std::time(nullptr);
-  const std::time_t start = (now / 300 + 1) * 300 - 10;
-  Barograph barograph;
-  BaromonChild monitor(
-      dir.path(),
-      {"--headless", "--port", barograph.portArgument(), "--mqtt", broker.url(), "--station", "quay"},
-      dir.file("stderr.txt"), baromon::clitest::testClockEnvironment(std::to_string(start) + " 100"));
-  ASSERT_TRUE(barograph.serve());
-  ASSERT_TRUE(waitFor([&] { return publishedRecords(dir.read("sub.txt")).times.size() >= 1; }, 30s))
-      << dir.read("stderr.txt");
+  ASSERT_NO_FATAL_FAILURE(startFastLogger(broker));
 
   broker.signal(SIGSTOP);
   const std::size_t before = dir.read("monitor.txt").size() / 80;
   const bool piledUp = waitFor([&] { return dir.read("monitor.txt").size() / 80 >= before + 3; }, 30s);
-  monitor.signal(SIGTERM);
+  logger->signal(SIGTERM);
   std::this_thread::sleep_for(300ms); // the stop has begun while nothing is acknowledged
   broker.signal(SIGCONT);
   ASSERT_TRUE(piledUp);
-  EXPECT_EQ(monitor.waitExit(20), 0) << dir.read("stderr.txt");
+  EXPECT_EQ(logger->waitExit(20), 0) << dir.read("stderr.txt");
 
   const auto logged = logTimes(dir.read("monitor.txt"));
   ASSERT_TRUE(waitFor([&] { return has(dir, "sub.txt", "baromon/quay/status offline\n"); }))
@@ -407,30 +378,17 @@ TEST(MqttRun, RecordsWaitingAtTheStopAreSentInOrderBeforeOffline) {
 
 // A broker that never answers again cannot hold the stop: it ends within a few seconds,
 // saying that the waiting records stay in the log only.
-TEST(MqttRun, AFrozenBrokerDelaysTheStopByAFewSecondsAtMost) {
-  if (!haveBroker()) {
-    GTEST_SKIP() << "mosquitto or mosquitto-clients not installed";
-  }
-  TempDir dir;
+TEST_F(MqttRun, AFrozenBrokerDelaysTheStopByAFewSecondsAtMost) {
   Broker broker(dir, "allow_anonymous true\n");
   ASSERT_TRUE(broker.ready()) << dir.read("broker.log");
   Program sub(dir.path(), subscriber(broker, "baromon/quay/record"), dir.file("sub.txt"));
-  const std::time_t now = std::time(nullptr);
-  const std::time_t start = (now / 300 + 1) * 300 - 10;
-  Barograph barograph;
-  BaromonChild monitor(
-      dir.path(),
-      {"--headless", "--port", barograph.portArgument(), "--mqtt", broker.url(), "--station", "quay"},
-      dir.file("stderr.txt"), baromon::clitest::testClockEnvironment(std::to_string(start) + " 100"));
-  ASSERT_TRUE(barograph.serve());
-  ASSERT_TRUE(waitFor([&] { return publishedRecords(dir.read("sub.txt")).times.size() >= 1; }, 30s))
-      << dir.read("stderr.txt");
+  ASSERT_NO_FATAL_FAILURE(startFastLogger(broker));
   broker.signal(SIGSTOP);
   const std::size_t before = dir.read("monitor.txt").size() / 80;
   const bool piledUp = waitFor([&] { return dir.read("monitor.txt").size() / 80 >= before + 1; }, 30s);
   const auto stopAsked = std::chrono::steady_clock::now();
-  monitor.signal(SIGTERM);
-  const int code = monitor.waitExit(20);
+  logger->signal(SIGTERM);
+  const int code = logger->waitExit(20);
   const auto took = std::chrono::steady_clock::now() - stopAsked;
   broker.signal(SIGCONT);
   ASSERT_TRUE(piledUp);
